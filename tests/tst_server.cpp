@@ -19,6 +19,7 @@
 #include "alarms/AlarmdefsZugriff.h"
 #include "alarms/Anzeigemodus.h"
 #include "alarms/Datenbankadresse.h"
+#include "alarms/ServerMeldungen.h"
 #include "alarms/Serverdienst.h"
 #include "alarms/frmAlarmAuswahl.h"
 #include "editor/Bildflaeche.h"
@@ -30,6 +31,8 @@
 #include "werkzeuge/Kopie.h"
 
 namespace {
+constexpr int kVarName = 3;  // the column VarName of a record
+
 // A port that takes connections and never answers, as a hung server does.
 class StummerServer {
 public:
@@ -332,11 +335,150 @@ private slots:
         QCOMPARE(s.wert(QStringLiteral("select \"X\" from \"Alarmdefs\" where \"Ident\" = %1").arg(ident)).toInt(), 1);
         // Opened again by itself; then the write goes through once.
         QTRY_VERIFY_WITH_TIMEOUT(a.Server()->Verbunden(), 10000);
+        // A write of the same shape as before the connection was lost: its statement is prepared anew.
+        auftrag.werte = {5};
+        QVERIFY(a.ZeileSchreiben(auftrag, {}).geschrieben());
+        auftrag.werte = {2};
         auftrag.gelesen = AlarmRecord(AlarmFeld::Anzahl);
-        auftrag.gelesen->replace(AlarmFeld::X, QStringLiteral("1"));
+        auftrag.gelesen->replace(AlarmFeld::X, QStringLiteral("5"));
         QVERIFY(a.ZeileSchreiben(auftrag, {}).geschrieben());
         QCOMPARE(s.wert(QStringLiteral("select \"X\" from \"Alarmdefs\" where \"Ident\" = %1").arg(ident)).toInt(), 2);
         QVERIFY(!a.ZeileSchreiben(auftrag, {}).geschrieben());  // not twice
+    }
+
+    // Rows of one number told apart only by their values: a write lands on the
+    // row read, never on the first of that number; a refused batch leaves nothing.
+    void serverWritesLandOnTheRowRead() {
+        Server s(m_datenbank);
+        QVERIFY(s.ausfuehren(QStringLiteral("alter table \"Alarmdefs\" drop constraint \"Alarmdefs_pkey\"")));
+        const QString ident = s.wert(QStringLiteral("select min(\"Ident\") from \"Alarmdefs\" where \"Form\" is not null")).toString();
+        QVERIFY(s.ausfuehren(QStringLiteral("insert into \"Alarmdefs\" select * from \"Alarmdefs\" where \"Ident\" = %1").arg(ident)));
+        auto zeilen = [&s, &ident](const QString& spalte) {
+            return s.wert(QStringLiteral("select string_agg(coalesce(\"%1\"::text, '-'), ',' order by \"Alarmtext\") from "
+                                         "\"Alarmdefs\" where \"Ident\" = %2").arg(spalte, ident)).toString();
+        };
+        AlarmAuswahl a;
+        a.setAlarmDatenbank(m_uri);
+        const AlarmListeTyp liste = AlarmdefsZugriff::AlarmListeLesen(m_uri, s.wert(QStringLiteral(
+            "select \"Form\" from \"Alarmdefs\" where \"Ident\" = %1 limit 1").arg(ident)).toString()).value();
+        AlarmRecord gleich;
+        for (const AlarmRecord& r : liste)
+            if (r.at(AlarmFeld::Ident) == ident)
+                gleich = r;
+        // two equal rows: one write changes one of them
+        Schreibauftrag auftrag;
+        auftrag.ident = ident;
+        auftrag.spalten = {AlarmFeld::Alarmtext};
+        auftrag.werte = {QStringLiteral("b")};
+        auftrag.gelesen = gleich;
+        QVERIFY(a.ZeileSchreiben(auftrag, {}).geschrieben());
+        QCOMPARE(s.wert(QStringLiteral("select count(*) from \"Alarmdefs\" where \"Ident\" = %1 and \"Alarmtext\" = 'b'").arg(ident)).toInt(), 1);
+        // now told apart by their text: an edit of the row "b" writes row "b", also on a column both hold alike
+        AlarmRecord zweite = gleich;
+        zweite[AlarmFeld::Alarmtext] = QStringLiteral("b");
+        auftrag.spalten = {kVarName};
+        auftrag.werte = {QStringLiteral("ZWEITE")};
+        auftrag.gelesen = zweite;
+        QVERIFY(a.ZeileSchreiben(auftrag, {}).geschrieben());
+        QCOMPARE(s.wert(QStringLiteral("select \"VarName\" from \"Alarmdefs\" where \"Ident\" = %1 and \"Alarmtext\" = 'b'").arg(ident)).toString(),
+                 QStringLiteral("ZWEITE"));
+        QVERIFY(s.wert(QStringLiteral("select \"VarName\" from \"Alarmdefs\" where \"Ident\" = %1 and \"Alarmtext\" <> 'b'").arg(ident)).toString() !=
+                QStringLiteral("ZWEITE"));
+        // a refused batch writes nothing, and the next batch commits only its own rows
+        const QString andere = s.wert(QStringLiteral("select max(\"Ident\") from \"Alarmdefs\"")).toString();
+        Schreibauftrag gut;
+        gut.ident = andere;
+        gut.spalten = {AlarmFeld::Y};
+        gut.werte = {4321};
+        Schreibauftrag veraltet = auftrag;
+        veraltet.gelesen->replace(kVarName, QStringLiteral("nicht mehr"));
+        veraltet.werte = {QStringLiteral("DRITTE")};
+        const QString yVorher = s.wert(QStringLiteral("select coalesce(\"Y\"::text, '-') from \"Alarmdefs\" where \"Ident\" = %1").arg(andere)).toString();
+        QVERIFY(!a.ZeilenSchreiben({gut, veraltet}, {}).geschrieben);
+        Schreibauftrag dritte;
+        dritte.ident = andere;
+        dritte.spalten = {AlarmFeld::Alarmtext};
+        dritte.werte = {QStringLiteral("nur dies")};
+        QVERIFY(a.ZeilenSchreiben({dritte}, {}).geschrieben);
+        QCOMPARE(s.wert(QStringLiteral("select coalesce(\"Y\"::text, '-') from \"Alarmdefs\" where \"Ident\" = %1").arg(andere)).toString(), yVorher);
+        QVERIFY(!zeilen(QStringLiteral("VarName")).contains(QStringLiteral("DRITTE")));
+    }
+
+    // A table the copy tool filled tells every client of other programs' changes (here psql's).
+    void changesByOtherProgramsAreTold() {
+        AlarmAuswahl a;
+        a.setAlarmDatenbank(m_uri);
+        Serverdienst* dienst = a.Server();
+        QVERIFY(dienst && dienst->Verbinden(nullptr, nullptr));
+        QSignalSpy gemeldet(dienst, &Serverdienst::ZeilenGemeldet);
+        const QString ident = Server(m_datenbank).wert(QStringLiteral("select min(\"Ident\") from \"Alarmdefs\"")).toString();
+        QProcess psql;
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), m_datenbank,
+                                            QStringLiteral("-c"),
+                                            QStringLiteral("update \"Alarmdefs\" set \"X\" = 77 where \"Ident\" = %1; "
+                                                           "truncate \"Alarmdefs\";").arg(ident)});
+        QVERIFY(psql.waitForFinished(30000));
+        QCOMPARE(psql.exitCode(), 0);
+        auto nummern = [&gemeldet] {
+            QStringList l;
+            for (const QList<QVariant>& m : gemeldet)
+                l << m.at(0).toStringList();
+            return l;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nummern().contains(ident), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(nummern().contains(QLatin1String(ServerMeldungen::Alle)), 10000);
+    }
+
+    // Undo and redo of a changed alarm number find the row by the number it carries now.
+    void undoOfANewAlarmNumberFindsItsRow() {
+        Server s(m_datenbank);
+        const QString ident = s.wert(QStringLiteral("select min(\"Ident\") from \"Alarmdefs\"")).toString();
+        const QString neu = QString::number(ident.toLongLong() + 900000);
+        AlarmAuswahl a;
+        a.setAlarmDatenbank(m_uri);
+        Verlauf v;
+        v.Verbinden(&a);
+        Schreibauftrag auftrag;
+        auftrag.ident = ident;
+        auftrag.spalten = {AlarmFeld::Ident};
+        auftrag.werte = {neu};
+        QVERIFY(a.ZeileSchreiben(auftrag, QStringLiteral("Nummer ändern")).geschrieben());
+        auto anzahl = [&s](const QString& n) {
+            return s.wert(QStringLiteral("select count(*) from \"Alarmdefs\" where \"Ident\" = %1").arg(n)).toInt();
+        };
+        QCOMPARE(anzahl(neu), 1);
+        v.Zuruecknehmen();
+        QCOMPARE(anzahl(ident), 1);
+        QCOMPARE(anzahl(neu), 0);
+        v.Wiederholen();
+        QCOMPARE(anzahl(neu), 1);
+        QCOMPARE(anzahl(ident), 0);
+    }
+
+    // An address is shown without its password; its libpq parameters are honoured or refused.
+    void serverAddressesAreHonouredAndNeverShowAPassword_data() {
+        QTest::addColumn<QString>("anhang");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("unknown parameter") << "?nachsehen=1" << "nicht kennt";
+        QTest::newRow("certificate to verify") << "?sslmode=verify-full&sslrootcert=/nicht/da.crt" << "";
+        QTest::newRow("password parameter") << "?password=geheim" << "Passwort gehört nicht";
+    }
+    void serverAddressesAreHonouredAndNeverShowAPassword() {
+        QFETCH(QString, anhang);
+        QFETCH(QString, erwartet);
+        QString text;
+        try {
+            AlarmdefsZugriff::AlarmListeLesen(m_uri + anhang, QStringLiteral("Uebersicht"));
+            text = QStringLiteral("<verbunden>");
+        } catch (const AlarmdefsFehler& f) {
+            text = f.Text() + f.Detail();
+        }
+        QVERIFY2(text != QStringLiteral("<verbunden>"), "the address's parameter was not honoured");
+        QVERIFY2(text.contains(erwartet), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("geheim")), qPrintable(text));
+        const Datenbankadresse kaputt(QStringLiteral("postgresql://user:geheim@host:99999/db"));
+        QVERIFY(!kaputt.IstServer());
+        QVERIFY2(!kaputt.Fehler().contains(QStringLiteral("geheim")), qPrintable(kaputt.Fehler()));
     }
 
     void badServersAreToldInGerman_data() {
